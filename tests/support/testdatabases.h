@@ -1,52 +1,41 @@
 #pragma once
 
-#include "hostkit/catalog.h"
-#include "hostkit/connection.h"
+#include "referencehost/database.h"
+#include "referencehost/engines.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // Test databases. SQLite always runs; PostgreSQL runs when KVO_TEST_PG_URL is set and MariaDB
-// when KVO_TEST_MARIADB_URL is set (each a connection URL of a database the tests may create
-// schemas or databases in, e.g. postgresql://kvo:kvo@localhost:5432/kvotest and
-// mariadb://kvo:kvo@localhost:3306/kvotest). Every test gets a database of its own: a temporary
-// file on SQLite, a new schema on PostgreSQL, a new database on MariaDB, dropped again when the
-// TestDatabase ends.
+// when KVO_TEST_MARIADB_URL is set (see KvoHost::serverUrl). Every test gets a scratch database of
+// its own, dropped again when it ends.
 //
 // A Qt Test class runs each test once per engine with:
 //     void initTestCase_data() { KvoTest::addEngineRows(); }
 //     void someTest() { auto db = KvoTest::open(); QVERIFY(db); ... db->connection ... }
 namespace KvoTest {
 
-struct TestDatabase
-{
-    QString engine;    // "sqlite", "postgresql", "mariadb"
-    QString url;       // connection URL of the test's own database (for a second connection)
-    std::unique_ptr<KvoPlx800SCtl::HostKit::Connection> connection;
-    std::unique_ptr<KvoPlx800SCtl::HostKit::Catalog> catalog;
-    ~TestDatabase();
-    // Opens another connection to the same database (the caller owns it).
-    std::unique_ptr<KvoPlx800SCtl::HostKit::Connection> openSecond() const;
+using KvoPlx800SCtl::HostKit::Engine;
+using TestDatabase = KvoHost::ScratchDatabase;
 
-    QString dropStatement;         // run on the admin connection at the end
-    QString adminUrl;
-    QString tempDir;               // SQLite: removed at the end
-};
+// Engines configured for this run, SQLite first.
+using KvoHost::configuredEngines;
 
-// Engines configured for this run, "sqlite" first.
-QStringList configuredEngines();
-
-// Adds one global data row per configured engine, with a QString column "engine".
+// Adds one global data row per configured engine, with an Engine column "engine" and the engine's
+// short name as the row name.
 void addEngineRows();
+// The same column and rows in a test function's own data table.
+void addEngineColumn();
 
-// The engine of the running test (the global data row), "sqlite" outside a data-driven run.
-QString currentEngine();
+// The engine of the running test (the global data row), SQLite outside a data-driven run.
+Engine currentEngine();
 
-// A fresh, empty database on `engine` (the current engine when empty). nullptr, with a QWARN,
+// A fresh, empty database on `engine` (the current engine when not given). nullptr, with a QWARN,
 // when it cannot be created.
-std::unique_ptr<TestDatabase> open(const QString &engine = {});
+std::unique_ptr<TestDatabase> open(std::optional<Engine> engine = std::nullopt);
 
 // Runs SQL and fails the test (returns false) with the driver's error when it fails.
 bool exec(KvoPlx800SCtl::HostKit::Connection &connection, const QString &sql);
@@ -65,6 +54,6 @@ QStringList fieldNames(KvoPlx800SCtl::HostKit::Catalog &catalog, const QString &
 bool tableExists(KvoPlx800SCtl::HostKit::Catalog &catalog, const QString &table);
 
 // Records that a test ran on an engine; the test script totals these per engine.
-void tally(const QString &engine);
+void tally(Engine engine);
 
 } // namespace KvoTest
