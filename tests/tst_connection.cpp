@@ -1,5 +1,5 @@
 // Connections on real databases: quoting round trips, LIKE escapes, dates, Booleans, transactions,
-// locked-record messages, the error values of failures, and the URL forms.
+// locked-record messages and the error values of failures.
 #include "testhost.h"
 
 #include "hostkit/adotypes.h"
@@ -39,30 +39,19 @@ QString describe(const SqlError &e)
     return u"%1 %2 %3"_s.arg(QLatin1String(kinds[e.kind()]), code(e.nativeCode()), code(e.sqlState()));
 }
 
-QString describe(const ConnectionUrl &u)
-{
-    return u"%1|%2|%3|%4|%5|%6|%7|%8|%9"_s.arg(KvoHost::shortName(u.engine), u.path, u.host,
-                                              QString::number(u.port), u.user, u.password, u.database, u.schema,
-                                              QString::number(u.busyTimeoutMs));
-}
-
 } // namespace
 
-class TestConnection : public QObject
+class TestConnection : public KvoTest::DatabaseTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase_data() { KvoTest::addEngineRows(); }
-
     // Hostile texts through a table and fields with hostile names, in both backslash modes of the
     // session; LIKE patterns with escaped wildcards match them literally; the pair helpers and
     // RowExists quote the names.
     void hostileTextsRoundTrip()
     {
-        auto db = KvoTest::open();
-        QVERIFY(db);
-        Connection &c = *db->connection;
+        Connection &c = connection();
         const QString table = c.QuoteName(kOddTable);
         const QString key = c.QuoteName(u"Key Field"_s);
         const QString odd = c.QuoteName(kOddColumn);
@@ -70,10 +59,12 @@ private slots:
         QVERIFY(exec(c, u"CREATE TABLE %1 (%2 %3 NOT NULL PRIMARY KEY, %4 %5, %6 %3)"_s.arg(
                                 table, key, c.dialect().columnType(adInteger, 0), odd,
                                 c.dialect().columnType(adVarWChar, 200), n)));
-        const QStringList texts = {"O'Neil's", "back\\slash", "trailing\\", "\\'", "'); DROP TABLE x; --",
-                                   "-- not a comment", "100% _under_", "line1\nline2\r\n\ttab",
-                                   "\"double\" `back` [br]", "Grüße Ελληνικά 日本語 😀",
-                                   QString::fromUtf16(u"nul\u0000inside", 11), "\\\\", "a%b", "axb", "a_b", "a\\b"};
+        // Split at "|".
+        const QStringList texts =
+                u"O'Neil's|back\\slash|trailing\\|\\'|'); DROP TABLE x; --|-- not a comment|100% _under_|"
+                "line1\nline2\r\n\ttab|\"double\" `back` [br]|Grüße Ελληνικά 日本語 😀|\\\\|a%b|axb|a_b|a\\b"_s.split(
+                        u'|')
+                << QString::fromUtf16(u"nul\u0000inside", 11);
         const QList<std::pair<QString, QStringList>> likes = {{"a\\%b", {"a%b"}},
                                                               {"a\\_b", {"a_b"}},
                                                               {"a\\\\b", {"a\\b"}},
@@ -99,7 +90,7 @@ private slots:
             }
             for (const auto &[pattern, matches] : likes) {
                 QCOMPARE(rows(c, u"%1 WHERE %2 LIKE %3%4 ORDER BY %5"_s.arg(select, odd, c.QuoteText(pattern),
-                                                                               c.dialect().likeEscapeClause(), key)),
+                                                                            c.dialect().likeEscapeClause(), key)),
                          matches);
             }
         }
@@ -134,11 +125,9 @@ private slots:
     // Dates keep their value and sort as dates; Booleans compare with "<> false".
     void datesAndBooleans()
     {
-        auto db = KvoTest::open();
-        QVERIFY(db);
-        Connection &c = *db->connection;
+        Connection &c = connection();
         QVERIFY(exec(c, u"CREATE TABLE t (id INTEGER, d %1, b %2)"_s.arg(c.dialect().columnType(adDate, 0),
-                                                                           c.dialect().columnType(adBoolean, 0))));
+                                                                         c.dialect().columnType(adBoolean, 0))));
         const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
         const QList<QDateTime> dates{QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9)), zero,
                                      QDateTime(QDate(2024, 2, 29), QTime(9, 0, 0)), QDateTime(QDate(999, 1, 1), {})};
@@ -173,11 +162,9 @@ private slots:
 
     void transactionsCommitAndRollBack()
     {
-        auto db = KvoTest::open();
-        QVERIFY(db);
-        Connection &c = *db->connection;
+        Connection &c = connection();
         QVERIFY(exec(c, u"CREATE TABLE t (id INTEGER)"_s));
-        auto other = db->openSecond();
+        auto other = database().openSecond();
         QVERIFY(other);
 
         QVERIFY(c.RollbackTransaction()); // none open: harmless
@@ -200,9 +187,7 @@ private slots:
     // and calls without a message show none.
     void lockedRecordShowsMessage()
     {
-        auto db = KvoTest::open();
-        QVERIFY(db);
-        Connection &holder = *db->connection;
+        Connection &holder = connection();
         QVERIFY(exec(holder, u"CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, v INTEGER)"_s));
         QVERIFY(exec(holder, u"INSERT INTO t VALUES (1, 0)"_s));
 
@@ -210,10 +195,10 @@ private slots:
         std::unique_ptr<Connection> waiter;
         if (engine == Engine::SQLite) {
             QString error;
-            waiter = Connection::open(db->url() + "?busy_timeout=100", &error);
+            waiter = Connection::open(database().url() + "?busy_timeout=100", &error);
             QVERIFY2(waiter, qPrintable(error));
         } else {
-            waiter = db->openSecond();
+            waiter = database().openSecond();
             QVERIFY(waiter);
             QVERIFY(exec(*waiter, engine == Engine::PostgreSQL ? u"SET lock_timeout = '200ms'"_s
                                                                : u"SET SESSION innodb_lock_wait_timeout = 1"_s));
@@ -274,13 +259,11 @@ private slots:
                 QList<Engine>{Engine::SQLite, Engine::PostgreSQL, Engine::MariaDB}.indexOf(KvoTest::currentEngine()));
         if (wanted.isEmpty())
             QSKIP("no such failure on this engine");
-        auto db = KvoTest::open();
-        QVERIFY(db);
-        Connection &c = *db->connection;
+        Connection &c = connection();
         QVERIFY(KvoTest::run(c, "CREATE TABLE [t] ([id] INTEGER NOT NULL PRIMARY KEY, [v] VARCHAR(10) UNIQUE)"));
         QVERIFY(exec(c, u"INSERT INTO t VALUES (1, 'a')"_s));
         QString sql = failure == u"unique" ? u"INSERT INTO t VALUES (2, 'a')"_s : u"SELEC 1"_s;
-        auto other = db->openSecond();
+        auto other = database().openSecond();
         QVERIFY(other);
         if (failure == u"serialization") {
             QVERIFY(c.BeginTransaction());
@@ -298,7 +281,7 @@ private slots:
         std::unique_ptr<Connection> committer;
         if (failure == u"commit") {
             QString error;
-            committer = Connection::open(db->url() + u"?busy_timeout=100"_s, &error);
+            committer = Connection::open(database().url() + u"?busy_timeout=100"_s, &error);
             QVERIFY2(committer, qPrintable(error));
             QVERIFY(exec(*other, u"BEGIN"_s));
             QCOMPARE(rows(*other, u"SELECT v FROM t"_s), QStringList{"a"});
@@ -319,83 +302,6 @@ private slots:
         QVERIFY(failing.RollbackTransaction());
         QVERIFY(exec(failing, u"SELECT 1"_s));
         QVERIFY(!failing.lastSqlError().isError());
-    }
-
-    // Pure parsing: it runs with every engine row, which costs nothing.
-    void urlParsing_data()
-    {
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<QString>("expected"); // describe() of the result, or a part of the error
-        QTest::newRow("sqlite file") << "sqlite:/tmp/x.db" << "sqlite|/tmp/x.db||0|||||5000";
-        QTest::newRow("sqlite memory") << "sqlite::memory:" << "sqlite|:memory:||0|||||5000";
-        QTest::newRow("sqlite options") << "sqlite:rel/x.db?busy_timeout=250" << "sqlite|rel/x.db||0|||||250";
-        QTest::newRow("sqlite slashes") << "sqlite:///abs/x.db" << "sqlite|/abs/x.db||0|||||5000";
-        QTest::newRow("pg full") << "postgresql://kvo:secret@localhost:5432/kvotest?schema=s1"
-                                 << "postgresql||localhost|5432|kvo|secret|kvotest|s1|5000";
-        QTest::newRow("pg encoded") << "postgres://u%40x:p%3Aw%2F%40d@db.example/t%20db"
-                                    << "postgresql||db.example|0|u@x|p:w/@d|t db||5000";
-        QTest::newRow("pg ipv6") << "postgresql://[::1]:5433/db" << "postgresql||::1|5433|||db||5000";
-        QTest::newRow("maria") << "mariadb://root@127.0.0.1/kvotest" << "mariadb||127.0.0.1|0|root||kvotest||5000";
-        QTest::newRow("empty") << "" << "empty";
-        QTest::newRow("no scheme") << "/tmp/x.db"
-                                   << "no scheme (expected sqlite:, postgresql:// or mariadb://)";
-        QTest::newRow("unknown scheme") << "oracle://h/db"
-                                        << "unknown scheme \"oracle\" (expected sqlite, postgresql or mariadb)";
-        QTest::newRow("no database") << "postgresql://localhost" << "no database name";
-        QTest::newRow("empty database") << "mariadb://localhost/" << "no database name";
-        QTest::newRow("port range") << "postgresql://localhost:99999/db" << "bad port";
-        QTest::newRow("port text") << "postgresql://localhost:pg/db" << "bad port";
-        QTest::newRow("empty port") << "postgresql://localhost:/db" << "bad port";
-        QTest::newRow("no host") << "mariadb:///db" << "no host";
-        QTest::newRow("no slashes") << "mariadb:localhost/db" << "expected \"//\"";
-        QTest::newRow("no file") << "sqlite:" << "no database file";
-        QTest::newRow("bad timeout") << "sqlite:/x.db?busy_timeout=-1" << "busy_timeout";
-        QTest::newRow("schema on maria") << "mariadb://h/db?schema=x" << "unknown option \"schema\"";
-        QTest::newRow("no user") << "postgresql://:pw@h/db" << "user name";
-    }
-    void urlParsing()
-    {
-        QFETCH(QString, url);
-        QFETCH(QString, expected);
-        ConnectionUrl parsed;
-        QString error;
-        const bool ok = ConnectionUrl::parse(url, &parsed, &error);
-        if (!expected.contains(u'|')) {
-            QVERIFY(!ok);
-            QVERIFY2(error.contains(expected), qPrintable(error));
-            return;
-        }
-        QVERIFY2(ok, qPrintable(error));
-        QCOMPARE(describe(parsed), expected);
-        // Written back and parsed again, it is the same place.
-        ConnectionUrl again;
-        QVERIFY(ConnectionUrl::parse(parsed.toString(true), &again, &error));
-        QCOMPARE(describe(again), expected);
-        QVERIFY(parsed.password.isEmpty() || !parsed.toString(false).contains(parsed.password));
-    }
-
-    void openFailuresAreExplained()
-    {
-        if (KvoTest::currentEngine() != Engine::SQLite)
-            QSKIP("engine-independent");
-        QString error;
-        QVERIFY(!Connection::open(u"sqlite:/nonexistent-folder-kvo/x.db"_s, &error));
-        QVERIFY(error.contains(u"/nonexistent-folder-kvo/x.db"));
-        QVERIFY(!Connection::open(u"postgresql://u:sec%20ret@h:0/db"_s, &error));
-        QVERIFY(!error.contains(u"sec"));
-        ConnectionUrl textOnly;
-        textOnly.engine = Engine::SQLServer;
-        QVERIFY(!Connection::open(textOnly, &error));
-        QVERIFY2(error.contains(u"SQL Server connections are not supported"), qPrintable(error));
-        const QString pg = qEnvironmentVariable("KVO_TEST_PG_URL");
-        if (!pg.isEmpty()) {
-            ConnectionUrl url;
-            QVERIFY(ConnectionUrl::parse(pg, &url, &error));
-            url.password = u"wrong-password"_s;
-            QVERIFY(!Connection::open(url, &error));
-            QVERIFY(error.contains(u"Cannot open"));
-            QVERIFY(!error.contains(u"wrong-password"));
-        }
     }
 };
 

@@ -1,9 +1,11 @@
-// Statement text of every dialect, and the registry that finds each engine. SQL Server has no
-// driver here, so its strings are checked only as text; the other engines run the same texts
-// against real databases in tst_connection and tst_tablestructure.
+// Statement text of every dialect, the registry that finds each engine and the connection URLs that
+// name one. SQL Server has no driver here, so its strings are checked only as text; the other
+// engines run the same texts against real databases in tst_connection and tst_tablestructure.
 #include "hostkit/adotypes.h"
+#include "hostkit/connection.h"
 #include "hostkit/dialect.h"
 #include "hostkit/engines/registry.h"
+#include "referencehost/engines.h"
 
 #include <QTest>
 
@@ -15,6 +17,14 @@ Q_DECLARE_METATYPE(KvoPlx800SCtl::HostKit::Engine)
 namespace {
 
 constexpr Engine SQLite = Engine::SQLite, PG = Engine::PostgreSQL, Maria = Engine::MariaDB, MSSQL = Engine::SQLServer;
+
+// A parsed URL, its parts joined by "|".
+QString describe(const ConnectionUrl &u)
+{
+    return u"%1|%2|%3|%4|%5|%6|%7|%8|%9"_s.arg(KvoHost::shortName(u.engine), u.path, u.host, QString::number(u.port),
+                                               u.user, u.password, u.database, u.schema,
+                                               QString::number(u.busyTimeoutMs));
+}
 
 // What a row of the texts table asks the dialect for.
 enum Kind { Name, Text, Date, Literal, Like, Qualified, Type, SetDefault };
@@ -168,7 +178,8 @@ private slots:
         QCOMPARE(Dialect::create(PG)->storedAdoType(adBoolean), int(adSmallInt));
     }
 
-    // Every engine is found by its enumerator, its URL schemes (in any case) and its database kind,
+    // Every engine is found by its enumerator, its URL schemes (in any case), its database kind and
+    // the reference host's short name (as tally files, data-row names and command lines spell it),
     // and its dialect tells the same name and kind.
     void registryFindsEveryEngine_data()
     {
@@ -176,12 +187,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("schemes");
-        QTest::newRow("sqlite") << SQLite << "SQLite" << int(DatabaseKind::SQLite) << QStringList{"sqlite"};
+        QTest::addColumn<QString>("shortName");
+        QTest::newRow("sqlite") << SQLite << "SQLite" << int(DatabaseKind::SQLite) << QStringList{"sqlite"} << "sqlite";
         QTest::newRow("pg") << PG << "PostgreSQL" << int(DatabaseKind::PostgreSQL)
-                            << QStringList{"postgresql", "postgres"};
-        QTest::newRow("maria") << Maria << "MariaDB" << int(DatabaseKind::MariaDB) << QStringList{"mariadb", "mysql"};
+                            << QStringList{"postgresql", "postgres"} << "postgresql";
+        QTest::newRow("maria") << Maria << "MariaDB" << int(DatabaseKind::MariaDB) << QStringList{"mariadb", "mysql"}
+                               << "mariadb";
         // Statement text only: no URL leads to it.
-        QTest::newRow("mssql") << MSSQL << "SQL Server" << int(DatabaseKind::SqlServer) << QStringList{};
+        QTest::newRow("mssql") << MSSQL << "SQL Server" << int(DatabaseKind::SqlServer) << QStringList{} << "sqlserver";
     }
     void registryFindsEveryEngine()
     {
@@ -189,6 +202,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, kind);
         QFETCH(QStringList, schemes);
+        QFETCH(QString, shortName);
         const EngineInfo *info = EngineRegistry::find(engine);
         QVERIFY(info);
         QCOMPARE(info->engine, engine);
@@ -205,6 +219,9 @@ private slots:
         QCOMPARE(dialect->engine(), engine);
         QCOMPARE(dialect->engineName(), name);
         QCOMPARE(dialect->DatabaseType(), kind);
+        QCOMPARE(KvoHost::shortName(engine), shortName);
+        QVERIFY(KvoHost::engineNamed(shortName.toUpper()) == engine);
+        QVERIFY(!KvoHost::engineNamed(shortName + u'x'));
         // Nothing else is an engine.
         QCOMPARE(EngineRegistry::all().size(), 4);
         QVERIFY(!EngineRegistry::findScheme(u"oracle"_s) && !EngineRegistry::findScheme(QString()));
@@ -241,6 +258,82 @@ private slots:
         QFETCH(QString, b);
         const auto dialect = Dialect::create(engine);
         QTEST(dialect->foldKey(a) == dialect->foldKey(b), "same");
+    }
+
+    // The URL forms of every engine, and what a malformed one is told.
+    void urlParsing_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("expected"); // describe() of the result, or a part of the error
+        const auto row = [](const char *name, const char *url, const char *expected) {
+            QTest::newRow(name) << QString::fromUtf8(url) << QString::fromUtf8(expected);
+        };
+        row("sqlite file", "sqlite:/tmp/x.db", "sqlite|/tmp/x.db||0|||||5000");
+        row("sqlite memory", "sqlite::memory:", "sqlite|:memory:||0|||||5000");
+        row("sqlite options", "sqlite:rel/x.db?busy_timeout=250", "sqlite|rel/x.db||0|||||250");
+        row("sqlite slashes", "sqlite:///abs/x.db", "sqlite|/abs/x.db||0|||||5000");
+        row("pg full", "postgresql://kvo:secret@localhost:5432/kvotest?schema=s1",
+            "postgresql||localhost|5432|kvo|secret|kvotest|s1|5000");
+        row("pg encoded", "postgres://u%40x:p%3Aw%2F%40d@db.example/t%20db",
+            "postgresql||db.example|0|u@x|p:w/@d|t db||5000");
+        row("pg ipv6", "postgresql://[::1]:5433/db", "postgresql||::1|5433|||db||5000");
+        row("maria", "mariadb://root@127.0.0.1/kvotest", "mariadb||127.0.0.1|0|root||kvotest||5000");
+        row("empty", "", "empty");
+        row("no scheme", "/tmp/x.db", "no scheme (expected sqlite:, postgresql:// or mariadb://)");
+        row("unknown scheme", "oracle://h/db", "unknown scheme \"oracle\" (expected sqlite, postgresql or mariadb)");
+        row("no database", "postgresql://localhost", "no database name");
+        row("empty database", "mariadb://localhost/", "no database name");
+        row("port range", "postgresql://localhost:99999/db", "bad port");
+        row("port text", "postgresql://localhost:pg/db", "bad port");
+        row("empty port", "postgresql://localhost:/db", "bad port");
+        row("no host", "mariadb:///db", "no host");
+        row("no slashes", "mariadb:localhost/db", "expected \"//\"");
+        row("no file", "sqlite:", "no database file");
+        row("bad timeout", "sqlite:/x.db?busy_timeout=-1", "busy_timeout");
+        row("schema on maria", "mariadb://h/db?schema=x", "unknown option \"schema\"");
+        row("no user", "postgresql://:pw@h/db", "user name");
+    }
+    void urlParsing()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, expected);
+        ConnectionUrl parsed;
+        QString error;
+        const bool ok = ConnectionUrl::parse(url, &parsed, &error);
+        if (!expected.contains(u'|')) {
+            QVERIFY(!ok);
+            QVERIFY2(error.contains(expected), qPrintable(error));
+            return;
+        }
+        QVERIFY2(ok, qPrintable(error));
+        QCOMPARE(describe(parsed), expected);
+        // Written back and parsed again, it is the same place.
+        ConnectionUrl again;
+        QVERIFY(ConnectionUrl::parse(parsed.toString(true), &again, &error));
+        QCOMPARE(describe(again), expected);
+        QVERIFY(parsed.password.isEmpty() || !parsed.toString(false).contains(parsed.password));
+    }
+
+    void openFailuresAreExplained()
+    {
+        QString error;
+        QVERIFY(!Connection::open(u"sqlite:/nonexistent-folder-kvo/x.db"_s, &error));
+        QVERIFY(error.contains(u"/nonexistent-folder-kvo/x.db"));
+        QVERIFY(!Connection::open(u"postgresql://u:sec%20ret@h:0/db"_s, &error));
+        QVERIFY(!error.contains(u"sec"));
+        ConnectionUrl textOnly;
+        textOnly.engine = Engine::SQLServer;
+        QVERIFY(!Connection::open(textOnly, &error));
+        QVERIFY2(error.contains(u"SQL Server connections are not supported"), qPrintable(error));
+        const QString pg = qEnvironmentVariable("KVO_TEST_PG_URL");
+        if (!pg.isEmpty()) {
+            ConnectionUrl url;
+            QVERIFY(ConnectionUrl::parse(pg, &url, &error));
+            url.password = u"wrong-password"_s;
+            QVERIFY(!Connection::open(url, &error));
+            QVERIFY(error.contains(u"Cannot open"));
+            QVERIFY(!error.contains(u"wrong-password"));
+        }
     }
 };
 
