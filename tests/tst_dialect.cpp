@@ -19,11 +19,14 @@ namespace {
 constexpr Engine SQLite = Engine::SQLite, PG = Engine::PostgreSQL, Maria = Engine::MariaDB, MSSQL = Engine::SQLServer;
 
 // A parsed URL, its parts joined by "|".
+// A parsed URL, its parts joined by "|"; each server as host/port, several joined by ",".
 QString describe(const ConnectionUrl &u)
 {
-    return u"%1|%2|%3|%4|%5|%6|%7|%8|%9"_s.arg(KvoHost::shortName(u.engine), u.path, u.host, QString::number(u.port),
-                                               u.user, u.password, u.database, u.schema,
-                                               QString::number(u.busyTimeoutMs));
+    QStringList servers;
+    for (const ConnectionUrl::Server &s : u.servers)
+        servers.append(s.host + u'/' + QString::number(s.port));
+    return u"%1|%2|%3|%4|%5|%6|%7|%8"_s.arg(KvoHost::shortName(u.engine), u.path, servers.join(u','), u.user,
+                                            u.password, u.database, u.schema, QString::number(u.busyTimeoutMs));
 }
 
 // What a row of the texts table asks the dialect for.
@@ -268,16 +271,25 @@ private slots:
         const auto row = [](const char *name, const char *url, const char *expected) {
             QTest::newRow(name) << QString::fromUtf8(url) << QString::fromUtf8(expected);
         };
-        row("sqlite file", "sqlite:/tmp/x.db", "sqlite|/tmp/x.db||0|||||5000");
-        row("sqlite memory", "sqlite::memory:", "sqlite|:memory:||0|||||5000");
-        row("sqlite options", "sqlite:rel/x.db?busy_timeout=250", "sqlite|rel/x.db||0|||||250");
-        row("sqlite slashes", "sqlite:///abs/x.db", "sqlite|/abs/x.db||0|||||5000");
+        row("sqlite file", "sqlite:/tmp/x.db", "sqlite|/tmp/x.db||||||5000");
+        row("sqlite memory", "sqlite::memory:", "sqlite|:memory:||||||5000");
+        row("sqlite options", "sqlite:rel/x.db?busy_timeout=250", "sqlite|rel/x.db||||||250");
+        row("sqlite slashes", "sqlite:///abs/x.db", "sqlite|/abs/x.db||||||5000");
         row("pg full", "postgresql://kvo:secret@localhost:5432/kvotest?schema=s1",
-            "postgresql||localhost|5432|kvo|secret|kvotest|s1|5000");
+            "postgresql||localhost/5432|kvo|secret|kvotest|s1|5000");
         row("pg encoded", "postgres://u%40x:p%3Aw%2F%40d@db.example/t%20db",
-            "postgresql||db.example|0|u@x|p:w/@d|t db||5000");
-        row("pg ipv6", "postgresql://[::1]:5433/db", "postgresql||::1|5433|||db||5000");
-        row("maria", "mariadb://root@127.0.0.1/kvotest", "mariadb||127.0.0.1|0|root||kvotest||5000");
+            "postgresql||db.example/0|u@x|p:w/@d|t db||5000");
+        row("pg ipv6", "postgresql://[::1]:5433/db", "postgresql||::1/5433|||db||5000");
+        row("maria", "mariadb://root@127.0.0.1/kvotest", "mariadb||127.0.0.1/0|root||kvotest||5000");
+        row("pg several hosts", "postgresql://kvo:pw@db1:5441,[fe80::1],10.0.0.3:6000/app?schema=s",
+            "postgresql||db1/5441,fe80::1/0,10.0.0.3/6000|kvo|pw|app|s|5000");
+        row("maria several hosts", "mariadb://u@127.0.0.1:4401,127.0.0.1:4402,localhost/kvotest",
+            "mariadb||127.0.0.1/4401,127.0.0.1/4402,localhost/0|u||kvotest||5000");
+        row("ipv6 and ports", "mariadb://[::1]:4401,[::1]/db", "mariadb||::1/4401,::1/0|||db||5000");
+        row("empty host in list", "mariadb://h1:1,,h3/db", "no host");
+        row("trailing comma", "postgresql://h1,/db", "no host");
+        row("bad port in list", "postgresql://h1:5432,h2:x/db", "bad port \"x\"");
+        row("garbage after ipv6", "postgresql://[::1]x,h2/db", "unexpected \"x\"");
         row("empty", "", "empty");
         row("no scheme", "/tmp/x.db", "no scheme (expected sqlite:, postgresql:// or mariadb://)");
         row("unknown scheme", "oracle://h/db", "unknown scheme \"oracle\" (expected sqlite, postgresql or mariadb)");
