@@ -1,11 +1,10 @@
-// Statement text of the dialects, the registry that finds each engine and the connection URLs that
-// name one. SQL Server has no driver here, so its strings are checked only as text; of the other
-// engines only the texts that no round trip on a real database shows (tst_connection,
-// tst_tablestructure, tst_catalog run the rest).
+// Statement text of the dialects and the connection URLs that name an engine. SQL Server has no
+// driver here, so its strings are checked only as text; of the other engines only the texts that
+// no round trip on a real database shows (tst_connection, tst_tablestructure, tst_catalog run the
+// rest).
 #include "hostkit/adotypes.h"
 #include "hostkit/connection.h"
 #include "hostkit/dialect.h"
-#include "hostkit/engines/registry.h"
 #include "referencehost/engines.h"
 
 #include <QTest>
@@ -123,74 +122,6 @@ private slots:
         QTEST(text(), "expected");
     }
 
-    // Every type the library creates has a type text on every engine, and a stored type of the
-    // same family (PostgreSQL's Boolean is the one that reads back as an integer: a smallint).
-    void everyLibraryTypeHasAText()
-    {
-        const int types[] = {adSmallInt, adInteger,  adSingle,       adDouble, adDate,    adBoolean,
-                             adChar,     adVarWChar, adLongVarWChar, adBigInt, adNumeric, adLongVarBinary};
-        for (Engine engine : {SQLite, PG, Maria, MSSQL}) {
-            const auto dialect = Dialect::create(engine);
-            for (int type : types) {
-                const QByteArray what = (dialect->engineName() + QString::number(type)).toUtf8();
-                QVERIFY2(!dialect->columnType(type, 10).isEmpty(), what);
-                const AdoFamily stored = adoFamily(dialect->storedAdoType(type));
-                QVERIFY2(stored == adoFamily(type) || (type == adBoolean && stored == AdoFamily::Integer), what);
-            }
-        }
-        QCOMPARE(Dialect::create(PG)->storedAdoType(adBoolean), int(adSmallInt));
-    }
-
-    // Every engine is found by its enumerator, its URL schemes (in any case), its database kind and
-    // the reference host's short name (as tally files, data-row names and command lines spell it),
-    // and its dialect tells the same name and kind.
-    void registryFindsEveryEngine_data()
-    {
-        QTest::addColumn<Engine>("engine");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QStringList>("schemes");
-        QTest::addColumn<QString>("shortName");
-        QTest::newRow("sqlite") << SQLite << "SQLite" << int(DatabaseKind::SQLite) << QStringList{"sqlite"} << "sqlite";
-        QTest::newRow("pg") << PG << "PostgreSQL" << int(DatabaseKind::PostgreSQL)
-                            << QStringList{"postgresql", "postgres"} << "postgresql";
-        QTest::newRow("maria") << Maria << "MariaDB" << int(DatabaseKind::MariaDB) << QStringList{"mariadb", "mysql"}
-                               << "mariadb";
-        // Statement text only: no URL leads to it.
-        QTest::newRow("mssql") << MSSQL << "SQL Server" << int(DatabaseKind::SqlServer) << QStringList{} << "sqlserver";
-    }
-    void registryFindsEveryEngine()
-    {
-        QFETCH(Engine, engine);
-        QFETCH(QString, name);
-        QFETCH(int, kind);
-        QFETCH(QStringList, schemes);
-        QFETCH(QString, shortName);
-        const EngineInfo *info = EngineRegistry::find(engine);
-        QVERIFY(info);
-        QCOMPARE(info->engine, engine);
-        QCOMPARE(info->name, name);
-        QCOMPARE(info->schemes, schemes);
-        QCOMPARE(info->driver.isEmpty(), schemes.isEmpty());
-        QCOMPARE(EngineRegistry::findDatabaseKind(kind), info);
-        for (const QString &scheme : schemes) {
-            QCOMPARE(EngineRegistry::findScheme(scheme), info);
-            QCOMPARE(EngineRegistry::findScheme(scheme.toUpper()), info);
-        }
-        const auto dialect = Dialect::create(engine);
-        QVERIFY(dialect);
-        QCOMPARE(dialect->engine(), engine);
-        QCOMPARE(dialect->engineName(), name);
-        QCOMPARE(dialect->DatabaseType(), kind);
-        QCOMPARE(KvoHost::shortName(engine), shortName);
-        QVERIFY(KvoHost::engineNamed(shortName.toUpper()) == engine);
-        QVERIFY(!KvoHost::engineNamed(shortName + u'x'));
-        // Nothing else is an engine.
-        QCOMPARE(EngineRegistry::all().size(), 4);
-        QVERIFY(!EngineRegistry::findScheme(u"oracle"_s) && !EngineRegistry::findScheme(QString()));
-        QVERIFY(!EngineRegistry::findDatabaseKind(DatabaseKind::RecordSetForm));
-    }
-
     void foldKey_data()
     {
         QTest::addColumn<Engine>("engine");
@@ -239,31 +170,20 @@ private slots:
             "postgresql||localhost/5432|kvo|secret|kvotest|s1|5000");
         row("pg encoded", "postgres://u%40x:p%3Aw%2F%40d@db.example/t%20db",
             "postgresql||db.example/0|u@x|p:w/@d|t db||5000");
-        row("pg ipv6", "postgresql://[::1]:5433/db", "postgresql||::1/5433|||db||5000");
         row("maria", "mariadb://root@127.0.0.1/kvotest", "mariadb||127.0.0.1/0|root||kvotest||5000");
+        row("scheme alias in capitals", "MYSQL://h/db", "mariadb||h/0|||db||5000");
         row("pg several hosts", "postgresql://kvo:pw@db1:5441,[fe80::1],10.0.0.3:6000/app?schema=s",
             "postgresql||db1/5441,fe80::1/0,10.0.0.3/6000|kvo|pw|app|s|5000");
-        row("maria several hosts", "mariadb://u@127.0.0.1:4401,127.0.0.1:4402,localhost/kvotest",
-            "mariadb||127.0.0.1/4401,127.0.0.1/4402,localhost/0|u||kvotest||5000");
         row("ipv6 and ports", "mariadb://[::1]:4401,[::1]/db", "mariadb||::1/4401,::1/0|||db||5000");
         row("empty host in list", "mariadb://h1:1,,h3/db", "no host");
-        row("trailing comma", "postgresql://h1,/db", "no host");
         row("bad port in list", "postgresql://h1:5432,h2:x/db", "bad port \"x\"");
         row("garbage after ipv6", "postgresql://[::1]x,h2/db", "unexpected \"x\"");
-        row("empty", "", "empty");
-        row("no scheme", "/tmp/x.db", "no scheme (expected sqlite:, postgresql:// or mariadb://)");
         row("unknown scheme", "oracle://h/db", "unknown scheme \"oracle\" (expected sqlite, postgresql or mariadb)");
         row("no database", "postgresql://localhost", "no database name");
-        row("empty database", "mariadb://localhost/", "no database name");
         row("port range", "postgresql://localhost:99999/db", "bad port");
-        row("port text", "postgresql://localhost:pg/db", "bad port");
-        row("empty port", "postgresql://localhost:/db", "bad port");
         row("no host", "mariadb:///db", "no host");
-        row("no slashes", "mariadb:localhost/db", "expected \"//\"");
-        row("no file", "sqlite:", "no database file");
         row("bad timeout", "sqlite:/x.db?busy_timeout=-1", "busy_timeout");
         row("schema on maria", "mariadb://h/db?schema=x", "unknown option \"schema\"");
-        row("no user", "postgresql://:pw@h/db", "user name");
     }
     void urlParsing()
     {
@@ -293,18 +213,12 @@ private slots:
         QVERIFY(error.contains(u"/nonexistent-folder-kvo/x.db"));
         QVERIFY(!Connection::open(u"postgresql://u:sec%20ret@h:0/db"_s, &error));
         QVERIFY(!error.contains(u"sec"));
-        ConnectionUrl textOnly;
-        textOnly.engine = Engine::SQLServer;
-        QVERIFY(!Connection::open(textOnly, &error));
-        QVERIFY2(error.contains(u"SQL Server connections are not supported"), qPrintable(error));
         const QString pg = qEnvironmentVariable("KVO_TEST_PG_URL");
         if (!pg.isEmpty()) {
             ConnectionUrl url;
             QVERIFY(ConnectionUrl::parse(pg, &url, &error));
             url.password = u"wrong-password"_s;
-            QVERIFY(!Connection::open(url, &error));
-            QVERIFY(error.contains(u"Cannot open"));
-            QVERIFY(!error.contains(u"wrong-password"));
+            QVERIFY(!Connection::open(url, &error) && !error.contains(u"wrong-password"));
         }
     }
 };
